@@ -49,7 +49,7 @@ QSslCertificate loopbackCertificate()
     return QSslCertificate(parlevo::test::fixtureBytes(u"tls_loopback.crt"_s));
 }
 
-// A redirect's status and Location.
+// A redirect's status and Location; for status 200, the body of a final answer.
 using Move = std::pair<int, QByteArray>;
 
 // A server on loopback that answers every request with a redirect to where `to` says, and
@@ -97,8 +97,13 @@ private:
                 const QByteArray target = request.split(' ').value(1);
                 m_targets.append(target);
                 const auto [status, location] = m_route(target);
-                socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
-                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                if (status == 200) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(location.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + location);
+                } else {
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                }
             }
             socket->disconnectFromHost();
         });
@@ -113,6 +118,94 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<QByteArray> m_targets;
+};
+
+// A forward proxy on loopback: a CONNECT opens a tunnel, an absolute-form request is passed on
+// in origin form. Every request head it receives is kept; without the expected credentials it
+// answers 407 and closes.
+class TinyProxy final {
+public:
+    explicit TinyProxy(QByteArray credentials)
+        : m_authorization("Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n")
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    const QList<QByteArray> &heads() const { return m_heads; }
+
+private:
+    void serve(QTcpSocket *client)
+    {
+        auto *upstream = new QTcpSocket(client);
+        auto *buffer = new QByteArray;
+        QObject::connect(client, &QObject::destroyed, [buffer] { delete buffer; });
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, buffer] {
+            if (upstream->state() != QAbstractSocket::UnconnectedState) {
+                if (upstream->state() == QAbstractSocket::ConnectedState)
+                    upstream->write(client->readAll());
+                else
+                    *buffer += client->readAll();
+                return;
+            }
+            *buffer += client->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end + 4);
+            buffer->remove(0, end + 4);
+            m_heads.append(head);
+            const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
+            if (!head.contains(m_authorization)) {
+                client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                              "realm=\"sms\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                client->disconnectFromHost();
+                return;
+            }
+            const bool tunnel = line.value(0) == "CONNECT";
+            const QUrl to =
+                tunnel ? QUrl::fromEncoded(QByteArray("//" + line.value(1))) : QUrl(QString::fromLatin1(line.value(1)));
+            if (!tunnel) {
+                const QByteArray origin = to.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+                buffer->prepend(line.value(0) + ' ' + origin + ' ' + line.value(2) + head.mid(head.indexOf("\r\n")));
+            }
+            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream, buffer, tunnel] {
+                if (tunnel)
+                    client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                upstream->write(std::exchange(*buffer, {}));
+            });
+            QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                             [client, upstream] { client->write(upstream->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+            upstream->connectToHost(to.host(), static_cast<quint16>(to.port()));
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
+            upstream->disconnectFromHost();
+            client->deleteLater();
+        });
+    }
+
+    QByteArray m_authorization;
+    QTcpServer m_server;
+    QList<QByteArray> m_heads;
+};
+
+// Sets the proxy variables for one test and clears them again.
+class ProxyEnvironment final {
+public:
+    ProxyEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+    {
+        qputenv(name, value);
+    }
+    ~ProxyEnvironment() { qunsetenv(m_name); }
+    Q_DISABLE_COPY_MOVE(ProxyEnvironment)
+
+private:
+    const char *m_name;
 };
 
 } // namespace
@@ -483,6 +576,53 @@ private slots:
         QCOMPARE(reply->outcome, SendOutcome::Unreachable);
         QCOMPARE(reply->reason, why);
         QVERIFY(tls.targets().isEmpty());
+    }
+
+    // Through a proxy named by http_proxy: one request, in absolute form, with the proxy's
+    // credentials from its address, and one SMS at the gateway.
+    void plainSendThroughProxy()
+    {
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        TinyProxy proxy("me:p@ss");
+        const ProxyEnvironment variable("http_proxy", "http://me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        auto gateway = gatewayFor(sim);
+        QCOMPARE(gateway->send(u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
+        QCOMPARE(proxy.heads().size(), 1);
+        const QByteArray head = proxy.heads().first();
+        QVERIFY2(head.startsWith(QByteArray("GET " + sim.baseUrl().toEncoded() + "/http.php?")), head.constData());
+        QVERIFY(head.contains(QByteArray("\r\nProxy-Authorization: Basic " + "me:p@ss"_ba.toBase64() + "\r\n")));
+        QCOMPARE(sim.outboxField(u"number"_s), QStringList{u"0612345678"_s});
+        QTRY_COMPARE(sim.log().count(u" GET "_s), 1);
+    }
+
+    // Through a proxy named by https_proxy: a CONNECT tunnel (asked again with credentials once
+    // the proxy wants them), TLS with the gateway inside it, and one request at the gateway.
+    void tlsSendThroughProxy()
+    {
+        const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = previous;
+        trusting.addCaCertificate(loopbackCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
+
+        Redirector gatewayServer(true, [](const QByteArray &) { return Move{200, "80"}; });
+        TinyProxy proxy("me:p@ss");
+        const ProxyEnvironment variable("https_proxy", "me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        ClassSendora gateway(m_textes);
+        gateway.Mail = kDemoMail;
+        gateway.Password = kDemoPassword;
+        gateway.setBaseUrl(gatewayServer.url());
+        const SendReply reply = gateway.send(u"0612345678"_s, u"Bonjour"_s, QString());
+        QCOMPARE(reply.reason, QString());
+        QCOMPARE(reply.outcome, SendOutcome::Accepted);
+        QVERIFY(!proxy.heads().isEmpty());
+        const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(gatewayServer.url().port()) + " HTTP/1.1";
+        for (const QByteArray &head : proxy.heads())
+            QVERIFY2(head.startsWith(connect), head.constData());
+        QVERIFY(proxy.heads().last().contains(QByteArray("Proxy-Authorization: Basic " + "me:p@ss"_ba.toBase64())));
+        QCOMPARE(gatewayServer.targets().size(), 1);
+        QVERIFY(gatewayServer.targets().first().startsWith("/http.php?"));
     }
 };
 
