@@ -4,11 +4,21 @@
 #include "gateway/classsendora.h"
 #include "messageboxresponder.h"
 #include "simulatorprocess.h"
+#include "testdatadir.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +42,171 @@ QString failure(const QString &detail)
 {
     return u"Votre envoi de SMS a échoué à cause de :\r\n"_s + detail;
 }
+
+// The loopback certificate, valid for 127.0.0.1, issued by itself.
+QSslCertificate loopbackCertificate()
+{
+    return QSslCertificate(parlevo::test::fixtureBytes(u"tls_loopback.crt"_s));
+}
+
+// A redirect's status and Location; for status 200, the body of a final answer.
+using Move = std::pair<int, QByteArray>;
+
+// A server on loopback that answers every request with a redirect to where `to` says, and
+// keeps the targets it was asked for; over TLS with the loopback certificate when asked.
+class Redirector final {
+public:
+    // The Location header for a request target, with the status to answer it with.
+    using Route = std::function<Move(const QByteArray &target)>;
+
+    Redirector(bool tls, Route to)
+        : m_route(std::move(to))
+    {
+        if (tls) {
+            auto server = std::make_unique<QSslServer>();
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(loopbackCertificate());
+            config.setPrivateKey(QSslKey(parlevo::test::fixtureBytes(u"tls_loopback.key"_s), QSsl::Rsa));
+            server->setSslConfiguration(config);
+            m_server = std::move(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        m_server->listen(QHostAddress::LocalHost);
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
+            while (QTcpSocket *socket = m_server->nextPendingConnection())
+                serve(socket);
+        });
+    }
+
+    QUrl url() const
+    {
+        return QUrl((m_server->inherits("QSslServer") ? u"https://127.0.0.1:"_s : u"http://127.0.0.1:"_s) +
+                    QString::number(m_server->serverPort()));
+    }
+    const QList<QByteArray> &targets() const { return m_targets; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray &request = m_pending[socket];
+            request += socket->readAll();
+            // Every request is counted, a second one on the same connection too.
+            for (qsizetype end; (end = request.indexOf("\r\n\r\n")) >= 0; request.remove(0, end + 4)) {
+                const QByteArray target = request.split(' ').value(1);
+                m_targets.append(target);
+                const auto [status, location] = m_route(target);
+                if (status == 200) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(location.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + location);
+                } else {
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                }
+            }
+            socket->disconnectFromHost();
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            // Its address may come back for the next connection.
+            m_pending.remove(socket);
+            socket->deleteLater();
+        });
+    }
+
+    Route m_route;
+    std::unique_ptr<QTcpServer> m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<QByteArray> m_targets;
+};
+
+// A forward proxy on loopback: a CONNECT opens a tunnel, an absolute-form request is passed on
+// in origin form. Every request head it receives is kept; without the expected credentials it
+// answers 407 and closes.
+class TinyProxy final {
+public:
+    explicit TinyProxy(QByteArray credentials)
+        : m_authorization("Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n")
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    const QList<QByteArray> &heads() const { return m_heads; }
+
+private:
+    void serve(QTcpSocket *client)
+    {
+        auto *upstream = new QTcpSocket(client);
+        auto *buffer = new QByteArray;
+        QObject::connect(client, &QObject::destroyed, [buffer] { delete buffer; });
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, buffer] {
+            if (upstream->state() != QAbstractSocket::UnconnectedState) {
+                if (upstream->state() == QAbstractSocket::ConnectedState)
+                    upstream->write(client->readAll());
+                else
+                    *buffer += client->readAll();
+                return;
+            }
+            *buffer += client->readAll();
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end + 4);
+            buffer->remove(0, end + 4);
+            m_heads.append(head);
+            const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
+            if (!head.contains(m_authorization)) {
+                client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                              "realm=\"sms\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                client->disconnectFromHost();
+                return;
+            }
+            const bool tunnel = line.value(0) == "CONNECT";
+            const QUrl to =
+                tunnel ? QUrl::fromEncoded(QByteArray("//" + line.value(1))) : QUrl(QString::fromLatin1(line.value(1)));
+            if (!tunnel) {
+                const QByteArray origin = to.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+                buffer->prepend(line.value(0) + ' ' + origin + ' ' + line.value(2) + head.mid(head.indexOf("\r\n")));
+            }
+            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream, buffer, tunnel] {
+                if (tunnel)
+                    client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+                upstream->write(std::exchange(*buffer, {}));
+            });
+            QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                             [client, upstream] { client->write(upstream->readAll()); });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+            upstream->connectToHost(to.host(), static_cast<quint16>(to.port()));
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
+            upstream->disconnectFromHost();
+            client->deleteLater();
+        });
+    }
+
+    QByteArray m_authorization;
+    QTcpServer m_server;
+    QList<QByteArray> m_heads;
+};
+
+// Sets the proxy variables for one test and clears them again.
+class ProxyEnvironment final {
+public:
+    ProxyEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+    {
+        qputenv(name, value);
+    }
+    ~ProxyEnvironment() { qunsetenv(m_name); }
+    Q_DISABLE_COPY_MOVE(ProxyEnvironment)
+
+private:
+    const char *m_name;
+};
 
 } // namespace
 
@@ -296,6 +471,158 @@ private slots:
         QCOMPARE(gateway->Solde(), u"499"_s);
         QCOMPARE(code, quint8(80));
         QCOMPARE(gateway->Solde(), u"498"_s);
+    }
+
+    // A moved gateway is followed, to another port and by a relative address, up to three
+    // redirects; the fourth is not, and the SMS then counts as possibly sent. The simulator
+    // behind the last hop receives the request once at most.
+    void redirects_data()
+    {
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<bool>("async");
+        QTest::addColumn<SendOutcome>("outcome");
+        for (const bool async : {false, true}) {
+            const char *how = async ? ", started" : ", waited for";
+            QTest::addRow("one hop%s", how) << 1 << async << SendOutcome::Accepted;
+            QTest::addRow("three hops%s", how) << 3 << async << SendOutcome::Accepted;
+            QTest::addRow("four hops refused%s", how) << 4 << async << SendOutcome::Unknown;
+        }
+    }
+    void redirects()
+    {
+        QFETCH(int, hops);
+        QFETCH(bool, async);
+        QFETCH(SendOutcome, outcome);
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        const QByteArray simBase = sim.baseUrl().toEncoded();
+        const int statuses[] = {301, 302, 303, 307, 308};
+        // "/h<i>/http.php?..." goes on to "../h<i+1>/http.php?..." and the last one to the simulator.
+        Redirector second(false, [&](const QByteArray &target) {
+            const int hop = target.mid(2, target.indexOf('/', 1) - 2).toInt();
+            const QByteArray rest = target.mid(target.indexOf('/', 1));
+            if (hop < hops - 1)
+                return Move{statuses[hop % 5], "../h" + QByteArray::number(hop + 1) + rest};
+            return Move{statuses[hop % 5], simBase + rest};
+        });
+        const QByteArray secondBase = second.url().toEncoded();
+        Redirector first(false, [&](const QByteArray &target) {
+            return Move{302, hops == 1 ? QByteArray(simBase + target) : QByteArray(secondBase + "/h1" + target)};
+        });
+        auto gateway = gatewayFor(sim);
+        gateway->setBaseUrl(first.url());
+
+        std::optional<SendReply> reply;
+        if (async)
+            gateway->sendAsync(u"0612345678"_s, u"Bonjour"_s, QString(), [&](const SendReply &r) { reply = r; });
+        else
+            reply = gateway->send(u"0612345678"_s, u"Bonjour"_s, QString());
+        QTRY_VERIFY(reply);
+        QCOMPARE(reply->outcome, outcome);
+        QCOMPARE(first.targets().size(), 1);
+        QVERIFY(first.targets().first().startsWith("/http.php?"));
+        QCOMPARE(second.targets().size(), hops - 1);
+        for (qsizetype i = 0; i < second.targets().size(); ++i) {
+            QCOMPARE(second.targets().at(i), "/h" + QByteArray::number(i + 1) + first.targets().first());
+        }
+        const int delivered = outcome == SendOutcome::Accepted ? 1 : 0;
+        QCOMPARE(sim.outboxField(u"number"_s), QStringList(delivered, u"0612345678"_s));
+        QTRY_COMPARE(sim.log().count(u" GET "_s), delivered);
+    }
+
+    // A gateway reached over TLS that sends the request on in clear text is not followed.
+    void redirectFromHttpsToHttpRefused()
+    {
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = previous;
+        trusting.addCaCertificate(loopbackCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
+
+        const QByteArray simBase = sim.baseUrl().toEncoded();
+        Redirector tls(true, [&](const QByteArray &target) { return Move{301, simBase + target}; });
+        auto gateway = gatewayFor(sim);
+        gateway->setBaseUrl(tls.url());
+        const SendReply reply = gateway->send(u"0612345678"_s, u"Bonjour"_s, QString());
+        // The TLS gateway was reached and asked once; its redirect went nowhere.
+        QCOMPARE(tls.targets().size(), 1);
+        QCOMPARE(reply.outcome, SendOutcome::Unknown);
+        QCOMPARE(sim.outbox().size(), 0);
+        QCOMPARE(sim.log().count(u" GET "_s), 0);
+    }
+
+    // A certificate the system does not trust stops the send before any request, and the user
+    // reads why in Qt's words, whether the send was waited for or started.
+    void untrustedCertificateSaysWhy()
+    {
+        Redirector tls(true, [](const QByteArray &) { return Move{302, "/"}; });
+        ClassSendora gateway(m_textes);
+        gateway.Mail = kDemoMail;
+        gateway.Password = kDemoPassword;
+        gateway.setBaseUrl(tls.url());
+        const QString why = QSslError(QSslError::SelfSignedCertificate, loopbackCertificate()).errorString();
+        const QString unreachable = u"Impossible de joindre le serveur d'envoi de SMS ! ("_s + why + u')';
+
+        MessageBoxResponder responder;
+        QVERIFY(!gateway.Send_SMS(u"0612345678"_s, u"Bonjour"_s, QString(), false));
+        QCOMPARE(responder.shown().size(), 1);
+        QCOMPARE(responder.shown().first().text, failure(unreachable));
+
+        std::optional<SendReply> reply;
+        gateway.sendAsync(u"0612345678"_s, u"Bonjour"_s, QString(), [&](const SendReply &r) { reply = r; });
+        QTRY_VERIFY(reply);
+        QCOMPARE(reply->outcome, SendOutcome::Unreachable);
+        QCOMPARE(reply->reason, why);
+        QVERIFY(tls.targets().isEmpty());
+    }
+
+    // Through a proxy named by http_proxy: one request, in absolute form, with the proxy's
+    // credentials from its address, and one SMS at the gateway.
+    void plainSendThroughProxy()
+    {
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        TinyProxy proxy("me:p@ss");
+        const ProxyEnvironment variable("http_proxy", "http://me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        auto gateway = gatewayFor(sim);
+        QCOMPARE(gateway->send(u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
+        QCOMPARE(proxy.heads().size(), 1);
+        const QByteArray head = proxy.heads().first();
+        QVERIFY2(head.startsWith(QByteArray("GET " + sim.baseUrl().toEncoded() + "/http.php?")), head.constData());
+        QVERIFY(head.contains(QByteArray("\r\nProxy-Authorization: Basic " + "me:p@ss"_ba.toBase64() + "\r\n")));
+        QCOMPARE(sim.outboxField(u"number"_s), QStringList{u"0612345678"_s});
+        QTRY_COMPARE(sim.log().count(u" GET "_s), 1);
+    }
+
+    // Through a proxy named by https_proxy: a CONNECT tunnel (asked again with credentials once
+    // the proxy wants them), TLS with the gateway inside it, and one request at the gateway.
+    void tlsSendThroughProxy()
+    {
+        const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = previous;
+        trusting.addCaCertificate(loopbackCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
+
+        Redirector gatewayServer(true, [](const QByteArray &) { return Move{200, "80"}; });
+        TinyProxy proxy("me:p@ss");
+        const ProxyEnvironment variable("https_proxy", "me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        ClassSendora gateway(m_textes);
+        gateway.Mail = kDemoMail;
+        gateway.Password = kDemoPassword;
+        gateway.setBaseUrl(gatewayServer.url());
+        const SendReply reply = gateway.send(u"0612345678"_s, u"Bonjour"_s, QString());
+        QCOMPARE(reply.reason, QString());
+        QCOMPARE(reply.outcome, SendOutcome::Accepted);
+        QVERIFY(!proxy.heads().isEmpty());
+        const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(gatewayServer.url().port()) + " HTTP/1.1";
+        for (const QByteArray &head : proxy.heads())
+            QVERIFY2(head.startsWith(connect), head.constData());
+        QVERIFY(proxy.heads().last().contains(QByteArray("Proxy-Authorization: Basic " + "me:p@ss"_ba.toBase64())));
+        QCOMPARE(gatewayServer.targets().size(), 1);
+        QVERIFY(gatewayServer.targets().first().startsWith("/http.php?"));
     }
 };
 
