@@ -2,6 +2,7 @@
 #include "base/messagebox.h"
 #include "base/textes.h"
 #include "gateway/classsendora.h"
+#include "gatewaywait.h"
 #include "messageboxresponder.h"
 #include "simulatorprocess.h"
 #include "testdatadir.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -268,8 +270,8 @@ private slots:
         auto gateway = gatewayFor(sim, mail, password);
         MessageBoxResponder responder;
         if (sendTwice)
-            QVERIFY(gateway->Send_SMS(numero, u"Bonjour"_s, differer, false));
-        QCOMPARE(gateway->Send_SMS(numero, u"Bonjour"_s, differer, false), shown.isEmpty());
+            QVERIFY(test::sendSmsAndWait(*gateway, numero, u"Bonjour"_s, differer, false));
+        QCOMPARE(test::sendSmsAndWait(*gateway, numero, u"Bonjour"_s, differer, false), shown.isEmpty());
         if (shown.isEmpty()) {
             QVERIFY(responder.shown().isEmpty());
         } else {
@@ -284,7 +286,7 @@ private slots:
     {
         SimulatorProcess sim(demoAccount(0));
         QVERIFY(sim.isRunning());
-        QCOMPARE(gatewayFor(sim)->Envoi_SMS(u"0612345678"_s, QString(), QString()), quint8(90));
+        QCOMPARE(test::sendAndWait(*gatewayFor(sim), u"0612345678"_s, QString(), QString()).code, quint8(90));
     }
 
     void silentShowsNothing()
@@ -293,9 +295,9 @@ private slots:
         QVERIFY(sim.isRunning());
         auto gateway = gatewayFor(sim);
         MessageBoxResponder responder;
-        QVERIFY(!gateway->Send_SMS(u"0612345678"_s, u"Bonjour"_s, QString(), true));
+        QVERIFY(!test::sendSmsAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString(), true));
         gateway->setBaseUrl(QUrl(u"http://127.0.0.1:1"_s));
-        QVERIFY(!gateway->Send_SMS(u"0612345678"_s, u"Bonjour"_s, QString(), true));
+        QVERIFY(!test::sendSmsAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString(), true));
         QVERIFY(responder.shown().isEmpty());
     }
 
@@ -313,7 +315,7 @@ private slots:
         ticker.start(100);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!gateway->Send_SMS(u"0612345678"_s, u"Bonjour"_s, QString(), false));
+        QVERIFY(!test::sendSmsAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString(), false));
         const qint64 elapsed = clock.elapsed();
         // About 5 s: the upper bound leaves room for a loaded CI machine.
         QVERIFY2(elapsed >= 4500 && elapsed <= 6500, qPrintable(QString::number(elapsed)));
@@ -332,20 +334,20 @@ private slots:
         auto gateway = gatewayFor(sim);
         QElapsedTimer clock;
         clock.start();
-        const SendReply dropped = gateway->send(u"0612345678"_s, u"un"_s, QString());
+        const SendReply dropped = test::sendAndWait(*gateway, u"0612345678"_s, u"un"_s, QString());
         QCOMPARE(dropped.code, quint8(0));
         QCOMPARE(dropped.outcome, SendOutcome::Unknown);
-        QCOMPARE(gateway->Solde(), QString());
+        QCOMPARE(test::soldeAndWait(*gateway), QString());
 
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
         gateway->setBaseUrl(QUrl(u"http://127.0.0.1:"_s + QString::number(port)));
-        const SendReply refused = gateway->send(u"0612345678"_s, u"quatre"_s, QString());
+        const SendReply refused = test::sendAndWait(*gateway, u"0612345678"_s, u"quatre"_s, QString());
         QCOMPARE(refused.code, quint8(0));
         QCOMPARE(refused.outcome, SendOutcome::Unreachable);
-        QCOMPARE(gateway->Solde(), QString());
+        QCOMPARE(test::soldeAndWait(*gateway), QString());
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
@@ -373,7 +375,8 @@ private slots:
         clock.start();
         constexpr int kSends = 5;
         for (int i = 0; i < kSends; ++i) {
-            const SendReply reply = gateway->send(u"061234567"_s + QString::number(i), u"Bonjour"_s, QString());
+            const SendReply reply =
+                test::sendAndWait(*gateway, u"061234567"_s + QString::number(i), u"Bonjour"_s, QString());
             QCOMPARE(reply.outcome, outcome);
             QTEST(int(reply.code), "code");
         }
@@ -394,10 +397,10 @@ private slots:
         QFETCH(QString, charset);
         SimulatorProcess sim(demoAccount(1250) + QStringList{u"--charset"_s, charset});
         QVERIFY(sim.isRunning());
-        QCOMPARE(gatewayFor(sim)->Solde(), u"1250"_s);
+        QCOMPARE(test::soldeAndWait(*gatewayFor(sim)), u"1250"_s);
     }
 
-    // Quitting: a pending wait returns at once, and nothing more goes to the gateway.
+    // Quitting: a pending request ends at once, and nothing more goes to the gateway.
     void cancelledWaitReturnsAtOnce()
     {
         SimulatorProcess sim(demoAccount(5) + QStringList{u"--delay-ms"_s, u"3000"_s, u"--verbose"_s});
@@ -409,10 +412,10 @@ private slots:
         });
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(gateway->send(u"0612345678"_s, u"un"_s, QString()).outcome, SendOutcome::Unknown);
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"un"_s, QString()).outcome, SendOutcome::Unknown);
         QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!gateway->isBusy());
-        QCOMPARE(gateway->send(u"0612345678"_s, u"deux"_s, QString()).outcome, SendOutcome::Unreachable);
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"deux"_s, QString()).outcome, SendOutcome::Unreachable);
         QTRY_COMPARE(sim.log().count(u" GET "_s), 1);
     }
 
@@ -423,10 +426,10 @@ private slots:
         QVERIFY(sim.isRunning());
         auto gateway = gatewayFor(sim, kDemoMail, password);
         const QString message = u"Tom & Jerry #1 + 2 = 3\nCafé 100% ~ ok?"_s;
-        QCOMPARE(gateway->Envoi_SMS(u"0612345678"_s, message, QString()), quint8(80));
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, message, QString()).code, quint8(80));
         QCOMPARE(sim.outboxField(u"text"_s), QStringList{message});
         QCOMPARE(sim.outboxField(u"number"_s), QStringList{u"0612345678"_s});
-        QCOMPARE(gateway->Solde(), u"4"_s);
+        QCOMPARE(test::soldeAndWait(*gateway), u"4"_s);
     }
 
     void soldeWithoutAccountMakesNoRequest()
@@ -435,11 +438,11 @@ private slots:
         QVERIFY(sim.isRunning());
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(gatewayFor(sim, kDemoMail, QString())->Solde(), QString());
-        QCOMPARE(gatewayFor(sim, QString(), kDemoPassword)->Solde(), QString());
+        QCOMPARE(test::soldeAndWait(*gatewayFor(sim, kDemoMail, QString())), QString());
+        QCOMPARE(test::soldeAndWait(*gatewayFor(sim, QString(), kDemoPassword)), QString());
         QVERIFY(clock.elapsed() < 100);
         // One request afterwards: the log holds it alone, so the two above made none.
-        QCOMPARE(gatewayFor(sim)->Solde(), u"3"_s);
+        QCOMPARE(test::soldeAndWait(*gatewayFor(sim)), u"3"_s);
         QTRY_VERIFY(sim.log().contains(u" -> credit 3"_s));
         QCOMPARE(sim.log().count(u" GET "_s), 1);
     }
@@ -450,27 +453,29 @@ private slots:
         SimulatorProcess sim(demoAccount(500) + QStringList{u"--delay-ms"_s, u"1000"_s});
         QVERIFY(sim.isRunning());
         auto gateway = gatewayFor(sim);
-        QString balance;
-        bool balanceDone = false;
-        QTimer::singleShot(200, this, [&] {
-            balance = gateway->Solde();
-            balanceDone = true;
-        });
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(gateway->Envoi_SMS(u"0612345678"_s, u"Bonjour"_s, QString()), quint8(80));
-        QVERIFY(balanceDone);
+        std::optional<QString> balance;
+        std::optional<SendReply> sent;
+        const auto askBalance = [&] { gateway->Solde([&](const QString &credit) { balance = credit; }); };
+        const auto send = [&](const QString &text) {
+            gateway->sendAsync(u"0612345678"_s, text, QString(), [&](const SendReply &reply) { sent = reply; });
+        };
+        send(u"Bonjour"_s);
+        QTimer::singleShot(200, this, askBalance);
+        QTRY_VERIFY_WITH_TIMEOUT(sent && balance, 4000);
+        QCOMPARE(sent->code, quint8(80));
         // The send was debited when the gateway received it, before the balance query.
-        QCOMPARE(balance, u"499"_s);
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(*balance, u"499"_s);
         QCOMPARE(sim.outbox().size(), 1);
 
         // And the other way round: a send started during a pending balance query.
-        quint8 code = 0;
-        QTimer::singleShot(200, this, [&] { code = gateway->Envoi_SMS(u"0612345678"_s, u"Encore"_s, QString()); });
-        QCOMPARE(gateway->Solde(), u"499"_s);
-        QCOMPARE(code, quint8(80));
-        QCOMPARE(gateway->Solde(), u"498"_s);
+        sent.reset();
+        balance.reset();
+        askBalance();
+        QTimer::singleShot(200, this, [&] { send(u"Encore"_s); });
+        QTRY_VERIFY_WITH_TIMEOUT(sent && balance, 4000);
+        QCOMPARE(*balance, u"499"_s);
+        QCOMPARE(sent->code, quint8(80));
+        QCOMPARE(test::soldeAndWait(*gateway), u"498"_s);
     }
 
     // A moved gateway is followed, to another port and by a relative address, up to three
@@ -479,19 +484,14 @@ private slots:
     void redirects_data()
     {
         QTest::addColumn<int>("hops");
-        QTest::addColumn<bool>("async");
         QTest::addColumn<SendOutcome>("outcome");
-        for (const bool async : {false, true}) {
-            const char *how = async ? ", started" : ", waited for";
-            QTest::addRow("one hop%s", how) << 1 << async << SendOutcome::Accepted;
-            QTest::addRow("three hops%s", how) << 3 << async << SendOutcome::Accepted;
-            QTest::addRow("four hops refused%s", how) << 4 << async << SendOutcome::Unknown;
-        }
+        QTest::newRow("one hop") << 1 << SendOutcome::Accepted;
+        QTest::newRow("three hops") << 3 << SendOutcome::Accepted;
+        QTest::newRow("four hops refused") << 4 << SendOutcome::Unknown;
     }
     void redirects()
     {
         QFETCH(int, hops);
-        QFETCH(bool, async);
         QFETCH(SendOutcome, outcome);
         SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
         QVERIFY(sim.isRunning());
@@ -512,13 +512,7 @@ private slots:
         auto gateway = gatewayFor(sim);
         gateway->setBaseUrl(first.url());
 
-        std::optional<SendReply> reply;
-        if (async)
-            gateway->sendAsync(u"0612345678"_s, u"Bonjour"_s, QString(), [&](const SendReply &r) { reply = r; });
-        else
-            reply = gateway->send(u"0612345678"_s, u"Bonjour"_s, QString());
-        QTRY_VERIFY(reply);
-        QCOMPARE(reply->outcome, outcome);
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString()).outcome, outcome);
         QCOMPARE(first.targets().size(), 1);
         QVERIFY(first.targets().first().startsWith("/http.php?"));
         QCOMPARE(second.targets().size(), hops - 1);
@@ -545,7 +539,7 @@ private slots:
         Redirector tls(true, [&](const QByteArray &target) { return Move{301, simBase + target}; });
         auto gateway = gatewayFor(sim);
         gateway->setBaseUrl(tls.url());
-        const SendReply reply = gateway->send(u"0612345678"_s, u"Bonjour"_s, QString());
+        const SendReply reply = test::sendAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString());
         // The TLS gateway was reached and asked once; its redirect went nowhere.
         QCOMPARE(tls.targets().size(), 1);
         QCOMPARE(reply.outcome, SendOutcome::Unknown);
@@ -554,7 +548,7 @@ private slots:
     }
 
     // A certificate the system does not trust stops the send before any request, and the user
-    // reads why in Qt's words, whether the send was waited for or started.
+    // reads why in Qt's words, in the message box and in the reply.
     void untrustedCertificateSaysWhy()
     {
         Redirector tls(true, [](const QByteArray &) { return Move{302, "/"}; });
@@ -566,7 +560,7 @@ private slots:
         const QString unreachable = u"Impossible de joindre le serveur d'envoi de SMS ! ("_s + why + u')';
 
         MessageBoxResponder responder;
-        QVERIFY(!gateway.Send_SMS(u"0612345678"_s, u"Bonjour"_s, QString(), false));
+        QVERIFY(!test::sendSmsAndWait(gateway, u"0612345678"_s, u"Bonjour"_s, QString(), false));
         QCOMPARE(responder.shown().size(), 1);
         QCOMPARE(responder.shown().first().text, failure(unreachable));
 
@@ -587,7 +581,7 @@ private slots:
         TinyProxy proxy("me:p@ss");
         const ProxyEnvironment variable("http_proxy", "http://me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
         auto gateway = gatewayFor(sim);
-        QCOMPARE(gateway->send(u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
         QCOMPARE(proxy.heads().size(), 1);
         const QByteArray head = proxy.heads().first();
         QVERIFY2(head.startsWith(QByteArray("GET " + sim.baseUrl().toEncoded() + "/http.php?")), head.constData());
@@ -613,7 +607,7 @@ private slots:
         gateway.Mail = kDemoMail;
         gateway.Password = kDemoPassword;
         gateway.setBaseUrl(gatewayServer.url());
-        const SendReply reply = gateway.send(u"0612345678"_s, u"Bonjour"_s, QString());
+        const SendReply reply = test::sendAndWait(gateway, u"0612345678"_s, u"Bonjour"_s, QString());
         QCOMPARE(reply.reason, QString());
         QCOMPARE(reply.outcome, SendOutcome::Accepted);
         QVERIFY(!proxy.heads().isEmpty());
