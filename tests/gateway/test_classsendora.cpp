@@ -1,6 +1,7 @@
 // ClassSendora against the real gateway simulator on loopback.
 #include "base/messagebox.h"
 #include "base/textes.h"
+#include "base/txt.h"
 #include "gateway/classsendora.h"
 #include "gatewaywait.h"
 #include "messageboxresponder.h"
@@ -120,79 +121,6 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<QByteArray> m_targets;
-};
-
-// A forward proxy on loopback: a CONNECT opens a tunnel, an absolute-form request is passed on
-// in origin form. Every request head it receives is kept; without the expected credentials it
-// answers 407 and closes.
-class TinyProxy final {
-public:
-    explicit TinyProxy(QByteArray credentials)
-        : m_authorization("Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n")
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    const QList<QByteArray> &heads() const { return m_heads; }
-
-private:
-    void serve(QTcpSocket *client)
-    {
-        auto *upstream = new QTcpSocket(client);
-        auto *buffer = new QByteArray;
-        QObject::connect(client, &QObject::destroyed, [buffer] { delete buffer; });
-        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, buffer] {
-            if (upstream->state() != QAbstractSocket::UnconnectedState) {
-                if (upstream->state() == QAbstractSocket::ConnectedState)
-                    upstream->write(client->readAll());
-                else
-                    *buffer += client->readAll();
-                return;
-            }
-            *buffer += client->readAll();
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            const QByteArray head = buffer->left(end + 4);
-            buffer->remove(0, end + 4);
-            m_heads.append(head);
-            const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
-            if (!head.contains(m_authorization)) {
-                client->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
-                              "realm=\"sms\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                client->disconnectFromHost();
-                return;
-            }
-            const bool tunnel = line.value(0) == "CONNECT";
-            const QUrl to =
-                tunnel ? QUrl::fromEncoded(QByteArray("//" + line.value(1))) : QUrl(QString::fromLatin1(line.value(1)));
-            if (!tunnel) {
-                const QByteArray origin = to.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-                buffer->prepend(line.value(0) + ' ' + origin + ' ' + line.value(2) + head.mid(head.indexOf("\r\n")));
-            }
-            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream, buffer, tunnel] {
-                if (tunnel)
-                    client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-                upstream->write(std::exchange(*buffer, {}));
-            });
-            QObject::connect(upstream, &QTcpSocket::readyRead, client,
-                             [client, upstream] { client->write(upstream->readAll()); });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
-            upstream->connectToHost(to.host(), static_cast<quint16>(to.port()));
-        });
-        QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
-            upstream->disconnectFromHost();
-            client->deleteLater();
-        });
-    }
-
-    QByteArray m_authorization;
-    QTcpServer m_server;
-    QList<QByteArray> m_heads;
 };
 
 // Sets the proxy variables for one test and clears them again.
@@ -572,28 +500,66 @@ private slots:
         QVERIFY(tls.targets().isEmpty());
     }
 
-    // Through a proxy named by http_proxy: one request, in absolute form, with the proxy's
-    // credentials from its address, and one SMS at the gateway.
+    // Through the simulator acting as a proxy, named by the preference or by http_proxy: one
+    // request in absolute form with the proxy's credentials, one SMS. Wrong or missing credentials
+    // get one 407, never asked again, and the user reads that the proxy refused.
+    void plainSendThroughProxy_data()
+    {
+        QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("preference") << false << u"me"_s << u"p@ss"_s << true;
+        QTest::newRow("http_proxy") << true << u"me"_s << u"p%40ss"_s << true;
+        QTest::newRow("wrong password") << false << u"me"_s << u"nope"_s << false;
+        QTest::newRow("no credentials") << false << QString() << QString() << false;
+    }
     void plainSendThroughProxy()
     {
-        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QFETCH(bool, fromEnvironment);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        SimulatorProcess sim(demoAccount(5) +
+                             QStringList{u"--proxy"_s, u"--proxy-auth"_s, u"me:p@ss"_s, u"--verbose"_s});
         QVERIFY(sim.isRunning());
-        TinyProxy proxy("me:p@ss");
-        const ProxyEnvironment variable("http_proxy", "http://me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        const int port = sim.baseUrl().port();
+        std::optional<ProxyEnvironment> variable;
+        if (fromEnvironment)
+            variable.emplace("http_proxy", (u"http://%1:%2@127.0.0.1:%3"_s.arg(user, password).arg(port)).toUtf8());
         auto gateway = gatewayFor(sim);
-        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
-        QCOMPARE(proxy.heads().size(), 1);
-        const QByteArray head = proxy.heads().first();
-        QVERIFY2(head.startsWith(QByteArray("GET " + sim.baseUrl().toEncoded() + "/http.php?")), head.constData());
-        QVERIFY(head.contains(QByteArray("\r\nProxy-Authorization: Basic " + "me:p@ss"_ba.toBase64() + "\r\n")));
-        QCOMPARE(sim.outboxField(u"number"_s), QStringList{u"0612345678"_s});
+        if (!fromEnvironment)
+            gateway->Proxy = {u"127.0.0.1"_s, port, user, password};
+        MessageBoxResponder responder;
+        QCOMPARE(test::sendSmsAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString(), false), accepted);
         QTRY_COMPARE(sim.log().count(u" GET "_s), 1);
+        QCOMPARE(sim.log().count(u" GET "_s + sim.baseUrl().toString() + u"/http.php?"_s), 1);
+        QCOMPARE(sim.log().count(u"-> 407 "_s), accepted ? 0 : 1);
+        QCOMPARE(sim.outbox().size(), accepted ? 1 : 0);
+        if (!accepted) {
+            QCOMPARE(responder.shown().size(), 1);
+            QCOMPARE(responder.shown().first().text,
+                     failure(u"Impossible de joindre le serveur d'envoi de SMS ! (le proxy refuse l'accès, code 407 : "
+                             u"vérifiez l'utilisateur et le mot de passe du proxy dans les Paramètres)"_s));
+        }
     }
 
-    // Through a proxy named by https_proxy: a CONNECT tunnel (asked again with credentials once
-    // the proxy wants them), TLS with the gateway inside it, and one request at the gateway.
+    // Over TLS the proxy carries a CONNECT tunnel, and the gateway's own request inside it; a
+    // refused CONNECT says so and nothing reaches the gateway.
+    void tlsSendThroughProxy_data()
+    {
+        QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<SendOutcome>("outcome");
+        QTest::newRow("https_proxy") << true << u"p%40ss"_s << SendOutcome::Accepted;
+        QTest::newRow("preference") << false << u"p@ss"_s << SendOutcome::Accepted;
+        QTest::newRow("wrong password") << false << u"nope"_s << SendOutcome::Unreachable;
+    }
     void tlsSendThroughProxy()
     {
+        QFETCH(bool, fromEnvironment);
+        QFETCH(QString, password);
+        QFETCH(SendOutcome, outcome);
         const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
         QSslConfiguration trusting = previous;
         trusting.addCaCertificate(loopbackCertificate());
@@ -601,22 +567,53 @@ private slots:
         const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(previous); });
 
         Redirector gatewayServer(true, [](const QByteArray &) { return Move{200, "80"}; });
-        TinyProxy proxy("me:p@ss");
-        const ProxyEnvironment variable("https_proxy", "me:p%40ss@127.0.0.1:" + QByteArray::number(proxy.port()));
+        SimulatorProcess sim({u"--proxy"_s, u"--proxy-auth"_s, u"me:p@ss"_s, u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        const int port = sim.baseUrl().port();
+        std::optional<ProxyEnvironment> variable;
+        if (fromEnvironment)
+            variable.emplace("https_proxy", (u"me:%1@127.0.0.1:%2"_s.arg(password).arg(port)).toUtf8());
         ClassSendora gateway(m_textes);
         gateway.Mail = kDemoMail;
         gateway.Password = kDemoPassword;
         gateway.setBaseUrl(gatewayServer.url());
+        if (!fromEnvironment)
+            gateway.Proxy = {u"127.0.0.1"_s, port, u"me"_s, password};
         const SendReply reply = test::sendAndWait(gateway, u"0612345678"_s, u"Bonjour"_s, QString());
-        QCOMPARE(reply.reason, QString());
-        QCOMPARE(reply.outcome, SendOutcome::Accepted);
-        QVERIFY(!proxy.heads().isEmpty());
-        const QByteArray connect = "CONNECT 127.0.0.1:" + QByteArray::number(gatewayServer.url().port()) + " HTTP/1.1";
-        for (const QByteArray &head : proxy.heads())
-            QVERIFY2(head.startsWith(connect), head.constData());
-        QVERIFY(proxy.heads().last().contains(QByteArray("Proxy-Authorization: Basic " + "me:p@ss"_ba.toBase64())));
-        QCOMPARE(gatewayServer.targets().size(), 1);
-        QVERIFY(gatewayServer.targets().first().startsWith("/http.php?"));
+        QCOMPARE(reply.outcome, outcome);
+        const bool accepted = outcome == SendOutcome::Accepted;
+        QCOMPARE(reply.reason, accepted ? QString() : m_textes(Txt::ProxyAuthRefused));
+        QCOMPARE(gatewayServer.targets().size(), accepted ? 1 : 0);
+        QTRY_VERIFY(sim.log().contains(u" CONNECT 127.0.0.1:"_s + QString::number(gatewayServer.url().port())));
+        QCOMPARE(sim.log().count(u" GET "_s), 0);
+        QCOMPARE(sim.log().count(u"-> tunnel"_s), accepted ? 1 : 0);
+    }
+
+    // A proxy that is not an HTTP one is never gone round: nothing is sent, and the user reads why.
+    void socksProxyRefused()
+    {
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        const ProxyEnvironment variable("http_proxy", "socks5://127.0.0.1:1080");
+        const SendReply reply = test::sendAndWait(*gatewayFor(sim), u"0612345678"_s, u"Bonjour"_s, QString());
+        QCOMPARE(reply.outcome, SendOutcome::Unreachable);
+        QCOMPARE(reply.reason, u"le proxy n'est pas un proxy HTTP : rien n'a été envoyé"_s);
+        QCOMPARE(sim.outbox().size(), 0);
+    }
+
+    // The simulator moved its pages: the send and the balance each follow their redirect once,
+    // and the SMS goes once.
+    void simulatorRedirectFollowedOnce()
+    {
+        SimulatorProcess sim(demoAccount(5) + QStringList{u"--redirect"_s, u"307"_s, u"--verbose"_s});
+        QVERIFY(sim.isRunning());
+        auto gateway = gatewayFor(sim);
+        QCOMPARE(test::sendAndWait(*gateway, u"0612345678"_s, u"Bonjour"_s, QString()).outcome, SendOutcome::Accepted);
+        QCOMPARE(test::soldeAndWait(*gateway), u"4"_s);
+        QTRY_COMPARE(sim.log().count(u" GET /moved/"_s), 2);
+        QCOMPARE(sim.log().count(u" GET /http.php?"_s), 1);
+        QCOMPARE(sim.log().count(u"-> redirect to /moved/http.php?"_s), 1);
+        QCOMPARE(sim.outbox().size(), 1);
     }
 };
 

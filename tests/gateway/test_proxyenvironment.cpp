@@ -7,6 +7,8 @@ using namespace Qt::StringLiterals;
 
 using namespace parlevo;
 
+Q_DECLARE_METATYPE(parlevo::ProxySetting)
+
 class TestProxyEnvironment : public QObject {
     Q_OBJECT
 private slots:
@@ -65,6 +67,46 @@ private slots:
         QCOMPARE(chosen->isValid() ? chosen->toString() : u"refused"_s, proxy);
         QTEST(chosen->userName(QUrl::FullyDecoded), "user");
         QTEST(chosen->password(QUrl::FullyDecoded), "password");
+    }
+
+    // The preference first, then the environment (its no_proxy included), then the desktop's
+    // list in its order; a desktop naming only proxies that are not HTTP ones refuses the request.
+    void chooseProxy_data()
+    {
+        QTest::addColumn<ProxySetting>("preference");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QList<QNetworkProxy>>("system");
+        QTest::addColumn<QString>("proxy"); // "direct", "refused" or the proxy's address
+        const ProxySetting none;
+        const ProxySetting set{u" pref.lan "_s, 3128, u"me"_s, u"p@ss"_s};
+        const QNetworkProxy http(QNetworkProxy::HttpProxy, u"sys.lan"_s, 8080, u"u"_s, u"w"_s);
+        const QNetworkProxy socks(QNetworkProxy::Socks5Proxy, u"socks.lan"_s, 1080);
+        const QNetworkProxy direct(QNetworkProxy::NoProxy);
+        const QList<QNetworkProxy> httpOnly{http};
+        QTest::newRow("preference first") << set << u"env.lan:1"_s << httpOnly << u"http://me:p%40ss@pref.lan:3128"_s;
+        QTest::newRow("preference without port or user")
+            << ProxySetting{u"pref.lan"_s, 0, {}, u"unused"_s} << QString() << httpOnly << u"http://pref.lan:1080"_s;
+        QTest::newRow("environment next") << none << u"env.lan:1"_s << httpOnly << u"http://env.lan:1"_s;
+        QTest::newRow("no_proxy is the environment's word")
+            << none << u"env.lan:1|sms.example.org"_s << httpOnly << u"direct"_s;
+        QTest::newRow("no_proxy alone keeps the system's away")
+            << none << u"|sms.example.org"_s << httpOnly << u"direct"_s;
+        QTest::newRow("system") << none << QString() << httpOnly << u"http://u:w@sys.lan:8080"_s;
+        QTest::newRow("system: socks passed over")
+            << none << QString() << QList{socks, http} << u"http://u:w@sys.lan:8080"_s;
+        QTest::newRow("system: socks, then direct") << none << QString() << QList{socks, direct} << u"direct"_s;
+        QTest::newRow("system: socks only") << none << QString() << QList{socks} << u"refused"_s;
+        QTest::newRow("nothing anywhere") << none << QString() << QList{direct} << u"direct"_s;
+    }
+    void chooseProxy()
+    {
+        QFETCH(ProxySetting, preference);
+        QFETCH(QString, environment);
+        QFETCH(QList<QNetworkProxy>, system);
+        const ProxyVariables variables{environment.section(u'|', 0, 0), QString(), environment.section(u'|', 1)};
+        const std::optional<QUrl> chosen =
+            parlevo::chooseProxy(QUrl(u"http://sms.example.org/http.php"_s), preference, variables, system);
+        QTEST(!chosen ? u"direct"_s : chosen->isValid() ? chosen->toString() : u"refused"_s, "proxy");
     }
 
     void lowerCaseNamesFirst()
